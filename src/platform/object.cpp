@@ -1,0 +1,17 @@
+#include "platform/object.h"
+
+const CRuntimeClass CObject::classCObject = {"CObject", (int)sizeof(CObject), nullptr};
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
+{
+    for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
+        if (c == pBaseClass) return TRUE;
+    return FALSE;
+}
+
+const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+
+BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(pClass);
+}
