@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -48,12 +49,12 @@ void CompactTheme()
     auto add = (AddProvider)dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen");
     if (!newProvider || !loadData || !screen || !add || !screen()) return;
     static const char kCss[] =
-        "* { font-family: 'DejaVu Sans Condensed', 'Liberation Sans Narrow', sans-serif; font-size: 8pt; }\n"
+        "* { font-family: 'DejaVu Sans Condensed', 'Liberation Sans Narrow', sans-serif; font-size: 7.5pt; }\n"
         "button { min-height: 0; min-width: 0; padding: 0 4px; }\n"
         "entry { min-height: 0; padding: 0 3px; }\n"
         "combobox button, combobox box { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
         "checkbutton, radiobutton { min-height: 0; padding: 0; }\n"
-        "check, radio { min-width: 12px; min-height: 12px; margin: 0 4px 0 0; }\n"
+        "check, radio { min-width: 12px; min-height: 12px; margin: 0 3px 0 0; }\n"
         "scrollbar slider { min-width: 6px; min-height: 6px; }\n";
     void* provider = newProvider();
     if (provider && loadData(provider, kCss, -1, nullptr)) add(screen(), provider, 800 /* application priority */);
@@ -182,16 +183,31 @@ Capture CaptureWindow(CWnd& wnd)
     shown->TopLevel()->Update();
     wxRect r = face->Widget()->GetScreenRect();
     if (r.width <= 0 || r.height <= 0) return c;
-    wxBitmap bitmap(r.width, r.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(bitmap);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    wxImage image = bitmap.ConvertToImage();
-    c.width = image.GetWidth();
-    c.height = image.GetHeight();
-    c.rgb.assign(image.GetData(), image.GetData() + (size_t)c.width * (size_t)c.height * 3);
+    // The pixels of the screen itself, read from the display server (the toolkit's screen
+    // device context keeps what it read first).
+    typedef void* (*RootWindow)();
+    typedef void* (*FromWindow)(void*, int, int, int, int);
+    typedef int (*Int)(const void*);
+    typedef unsigned char* (*Pixels)(const void*);
+    typedef void (*Unref)(void*);
+    auto root = (RootWindow)dlsym(RTLD_DEFAULT, "gdk_get_default_root_window");
+    auto fromWindow = (FromWindow)dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window");
+    auto channels = (Int)dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels");
+    auto stride = (Int)dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride");
+    auto pixels = (Pixels)dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels");
+    auto unref = (Unref)dlsym(RTLD_DEFAULT, "g_object_unref");
+    if (!root || !fromWindow || !channels || !stride || !pixels || !unref) return c;
+    void* pixbuf = fromWindow(root(), r.x, r.y, r.width, r.height);
+    if (!pixbuf) return c;
+    int n = channels(pixbuf), rowBytes = stride(pixbuf);
+    const unsigned char* p = pixels(pixbuf);
+    c.width = r.width;
+    c.height = r.height;
+    c.rgb.resize((size_t)r.width * (size_t)r.height * 3);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            std::memcpy(&c.rgb[((size_t)y * (size_t)r.width + (size_t)x) * 3], p + (size_t)y * (size_t)rowBytes + (size_t)x * (size_t)n, 3);
+    unref(pixbuf);
     return c;
 }
 

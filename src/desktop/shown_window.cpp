@@ -511,14 +511,17 @@ void ShownWindow::Sync()
     // The keyboard focus follows the model's.
     HWND focus = wndmodel::Focus();
     if (focus != m_focus) {
-        m_focus = focus;
-        if (Face* f = FaceOf(focus); f && f->Widget() && f->Widget()->IsShownOnScreen()) f->Widget()->SetFocus();
+        // Taken once the widget is on the screen to take it.
+        if (Face* f = FaceOf(focus); f && f->Widget() && f->Widget()->IsShownOnScreen()) {
+            f->Widget()->SetFocus();
+            m_focus = focus;
+        }
     }
 }
 
 void ShownWindow::FollowPosition()
 {
-    if (!wndmodel::IsAlive(m_topState) || !m_root || !m_root->Widget()) return;
+    if (!wndmodel::IsAlive(m_topState) || !m_root || !m_root->Widget() || !m_tlw->IsShown()) return;
     wxPoint origin = m_root->Widget()->GetScreenPosition();
     CPoint model = m_topState->ClientOrigin();
     if (origin.x == model.x && origin.y == model.y) return;
