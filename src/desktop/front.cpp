@@ -55,6 +55,7 @@ void CompactTheme()
         "combobox button, combobox box { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
         "checkbutton, radiobutton { min-height: 0; padding: 0; }\n"
         "check, radio { min-width: 12px; min-height: 12px; margin: 0 3px 0 0; }\n"
+
         "scrollbar slider { min-width: 6px; min-height: 6px; }\n";
     void* provider = newProvider();
     if (provider && loadData(provider, kCss, -1, nullptr)) add(screen(), provider, 800 /* application priority */);
