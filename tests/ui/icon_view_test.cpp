@@ -3,6 +3,7 @@
 #include "test_util.h"
 
 #include "archive/zip_builder.h"
+#include "archive/pk_archive.h"
 #include "core/sample_design.h"
 #include "core/settings.h"
 #include "design/exp_object.h"
@@ -303,7 +304,9 @@ TEST(IconView, ArchivesWithAndWithoutTheirKey)
     ziptest::Archive a;
     ziptest::Member secret("secret.pes", pes);
     secret.key = key;
-    a.members = {secret, {"b.dst", dst}, {"rose_b.pes", pes}, {"readme.txt", ziptest::ToBytes("hello")},
+    ziptest::Member huge("huge.dst", dst);
+    huge.uncompressedSize = (uint32_t)ALPkArchive::kMemoryLimit + 1; // beyond what memory may take
+    a.members = {secret, {"b.dst", dst}, {"rose_b.pes", pes}, {"readme.txt", ziptest::ToBytes("hello")}, huge,
                  {"sub/c.EXP", exp, 0}};
     std::string path = t.File("designs.gzp");
     WriteBytes(path, ziptest::Build(a));
