@@ -69,3 +69,6 @@
 #include "ui/hoop_size.h"
 #include "ui/density.h"
 #include "ui/rotate.h"
+#include "ui/design_list.h"
+#include "ui/emb_button.h"
+#include "ui/icon_view.h"

@@ -329,3 +329,22 @@ bool ALIsSafeMemberPath(const char* name)
     }
     return true;
 }
+
+int ALExtractEachMarked(ALPkArchive& archive, ALEntryList& list)
+{
+    // An engine that is missing or will not start ends an extraction at its member; the
+    // members before it are done, so they and it are unmarked and the rest go on.
+    for (;;) {
+        int result = archive.Extract(list);
+        if (result != AL_MISSING_CRYPTO_ENGINE && result != AL_INVALID_KEY && result != AL_CANT_CREATE_ENGINE)
+            return result;
+        bool any = false;
+        for (ALEntry* e = list.GetFirstEntry(); e; e = e->GetNextEntry()) {
+            if (!e->GetMark()) continue;
+            e->ClearMark();
+            any = true;
+            if (e->GetStorage()->mStatus == result) break;
+        }
+        if (!any) return result;
+    }
+}

@@ -57,6 +57,12 @@ private:
     int miFirstFailure = AL_SUCCESS;
 };
 
+// Extracts every marked entry as Extract does, going on past the members whose engine is
+// missing or will not start (an enciphered member without a key): those are unmarked with
+// that status on their storage and the rest are extracted in a further round. Returns the
+// last round's status.
+int ALExtractEachMarked(ALPkArchive& archive, ALEntryList& list);
+
 // Whether a member's name stays inside the folder it is extracted into: not absolute, no
 // drive, no ".." step (either slash separates).
 bool ALIsSafeMemberPath(const char* name);

@@ -4,6 +4,7 @@
 #include "platform/window_state.h"
 
 #include <algorithm>
+#include <strings.h>
 #include <cstring>
 
 using namespace wndmodel;
@@ -157,7 +158,19 @@ void CEdit::LimitText(int nChars)
 
 int CEdit::GetLimitText() const { return m_hWnd ? m_hWnd->nLimitText : 0; }
 
-int CListControl::AddString(const char* lpszString) { return InsertString(-1, lpszString); }
+int CListControl::AddString(const char* lpszString)
+{
+    // A sorted list box puts the string after every item that does not sort after it.
+    if (m_hWnd && m_hWnd->kind == ControlKind::ListBox && (m_hWnd->dwStyle & LBS_SORT)) {
+        const char* text = lpszString ? lpszString : "";
+        const auto& items = m_hWnd->items;
+        auto at = std::upper_bound(items.begin(), items.end(), text, [](const char* a, const std::string& b) {
+            return strcasecmp(a, b.c_str()) < 0;
+        });
+        return InsertString((int)(at - items.begin()), text);
+    }
+    return InsertString(-1, lpszString);
+}
 
 int CListControl::InsertString(int nIndex, const char* lpszString)
 {

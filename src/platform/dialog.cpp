@@ -118,7 +118,7 @@ BOOL CDialog::CreateFromTemplate()
         auto c = std::make_unique<WindowState>();
         c->nID = it.nID;
         c->kind = it.kind;
-        c->dwStyle = WS_CHILD | StyleOfKind(it.kind);
+        c->dwStyle = WS_CHILD | StyleOfKind(it.kind) | it.dwStyle;
         c->text = it.pszText ? it.pszText : "";
         // A combo box's height in the template is that of its dropped-down list; closed, it
         // is one line of the font high.

@@ -21,6 +21,7 @@ struct DialogItemTemplate {
     bool bEnabled = true;
     bool bGroup = false;                // starts a group (radio buttons run to the next one)
     std::vector<const char*> items = {}; // list entries a combo or list box starts with
+    DWORD dwStyle = 0;                  // style bits beyond the kind's own (LBS_SORT, ...)
 };
 
 struct DialogTemplate {

@@ -873,3 +873,11 @@ BOOL GetCursorPos(POINT* lpPoint)
     *lpPoint = Cursor();
     return TRUE;
 }
+
+namespace {
+int g_nWaitCursors = 0;
+} // namespace
+
+CWaitCursor::CWaitCursor() { ++g_nWaitCursors; }
+CWaitCursor::~CWaitCursor() { --g_nWaitCursors; }
+int AfxGetWaitCursorDepth() { return g_nWaitCursors; }

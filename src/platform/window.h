@@ -81,6 +81,12 @@ constexpr DWORD BS_OWNERDRAW = 0xB;
 constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr DWORD BS_NOTIFY = 0x4000;
 
+// List box styles: a sorted list places each added string by its text, without regard to
+// case; a multi-column list shows its items in columns.
+constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr DWORD LBS_SORT = 0x0002;
+constexpr DWORD LBS_MULTICOLUMN = 0x0200;
+
 // Notification codes of WM_COMMAND.
 enum : UINT {
     BN_CLICKED = 0,
@@ -439,3 +445,17 @@ protected:
 BOOL SetCursorPos(int x, int y);
 BOOL SetCursorPos(CPoint point);
 BOOL GetCursorPos(POINT* lpPoint);
+
+// The hourglass a window shows while a long operation runs: shown from construction to
+// destruction; nested ones keep it up until the outermost ends. A front end that shows the
+// dialogs reads the depth.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore() {}
+};
+// How many wait cursors are up now.
+int AfxGetWaitCursorDepth();

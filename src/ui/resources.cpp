@@ -288,6 +288,73 @@ const DialogTemplate kPreferencesSmall = {
     },
 };
 
+// The design browser: 13 design buttons in rows of five with their names below, the
+// folder or archive above them, sorting, paging, and OK once a design is chosen.
+const DialogTemplate kIconView = {
+    .nID = IDD_ICON_VIEW,
+    .pszCaption = "Select by icons",
+    .cx = 370,
+    .cy = 258,
+    .items = {
+        {.kind = K::Label, .pszText = "&Look in:", .x = 7, .y = 9, .cx = 32, .cy = 8},
+        {.nID = IDC_FOLDER, .kind = K::DropDownList, .x = 42, .y = 7, .cx = 190, .cy = 120, .bGroup = true},
+        {.kind = K::Label, .pszText = "Sort by:", .x = 244, .y = 9, .cx = 28, .cy = 8},
+        {.nID = IDC_SORT_NAME, .kind = K::RadioButton, .pszText = "&Name", .x = 274, .y = 8, .cx = 34, .cy = 10,
+         .bGroup = true},
+        {.nID = IDC_SORT_EXTENSION, .kind = K::RadioButton, .pszText = "&Extension", .x = 310, .y = 8, .cx = 53,
+         .cy = 10},
+        {.nID = IDC_EMB_FIRST + 0, .kind = K::OwnerDrawButton, .x = 7, .y = 26, .cx = 68, .cy = 63, .bEnabled = false, .bGroup = true},
+        {.nID = IDC_EMB_LABEL_FIRST + 0, .kind = K::Label, .x = 7, .y = 91, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 1, .kind = K::OwnerDrawButton, .x = 79, .y = 26, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 1, .kind = K::Label, .x = 79, .y = 91, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 2, .kind = K::OwnerDrawButton, .x = 151, .y = 26, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 2, .kind = K::Label, .x = 151, .y = 91, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 3, .kind = K::OwnerDrawButton, .x = 223, .y = 26, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 3, .kind = K::Label, .x = 223, .y = 91, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 4, .kind = K::OwnerDrawButton, .x = 295, .y = 26, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 4, .kind = K::Label, .x = 295, .y = 91, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 5, .kind = K::OwnerDrawButton, .x = 7, .y = 103, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 5, .kind = K::Label, .x = 7, .y = 168, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 6, .kind = K::OwnerDrawButton, .x = 79, .y = 103, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 6, .kind = K::Label, .x = 79, .y = 168, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 7, .kind = K::OwnerDrawButton, .x = 151, .y = 103, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 7, .kind = K::Label, .x = 151, .y = 168, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 8, .kind = K::OwnerDrawButton, .x = 223, .y = 103, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 8, .kind = K::Label, .x = 223, .y = 168, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 9, .kind = K::OwnerDrawButton, .x = 295, .y = 103, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 9, .kind = K::Label, .x = 295, .y = 168, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 10, .kind = K::OwnerDrawButton, .x = 7, .y = 180, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 10, .kind = K::Label, .x = 7, .y = 245, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 11, .kind = K::OwnerDrawButton, .x = 79, .y = 180, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 11, .kind = K::Label, .x = 79, .y = 245, .cx = 68, .cy = 8},
+        {.nID = IDC_EMB_FIRST + 12, .kind = K::OwnerDrawButton, .x = 151, .y = 180, .cx = 68, .cy = 63, .bEnabled = false},
+        {.nID = IDC_EMB_LABEL_FIRST + 12, .kind = K::Label, .x = 151, .y = 245, .cx = 68, .cy = 8},
+        {.nID = IDC_FIRST_PAGE, .kind = K::OwnerDrawButton, .x = 226, .y = 186, .cx = 21, .cy = 14, .bGroup = true},
+        {.nID = IDC_PREVIOUS_PAGE, .kind = K::OwnerDrawButton, .x = 249, .y = 186, .cx = 21, .cy = 14},
+        {.nID = IDC_PREVIOUS_ITEM, .kind = K::OwnerDrawButton, .x = 272, .y = 186, .cx = 21, .cy = 14},
+        {.nID = IDC_NEXT_ITEM, .kind = K::OwnerDrawButton, .x = 295, .y = 186, .cx = 21, .cy = 14},
+        {.nID = IDC_NEXT_PAGE, .kind = K::OwnerDrawButton, .x = 318, .y = 186, .cx = 21, .cy = 14},
+        {.nID = IDC_LAST_PAGE, .kind = K::OwnerDrawButton, .x = 341, .y = 186, .cx = 21, .cy = 14},
+        {.nID = IDOK, .kind = K::DefPushButton, .pszText = "OK", .x = 245, .y = 222, .cx = 50, .cy = 14,
+         .bEnabled = false, .bGroup = true},
+        {.nID = IDCANCEL, .kind = K::PushButton, .pszText = "Cancel", .x = 305, .y = 222, .cx = 50, .cy = 14},
+    },
+};
+
+// The archive member chooser: the design members by name.
+const DialogTemplate kZip = {
+    .nID = IDD_ZIP,
+    .pszCaption = "Zip Directory",
+    .cx = 252,
+    .cy = 114,
+    .items = {
+        {.nID = IDC_ZIP_LIST, .kind = K::ListBox, .x = 7, .y = 7, .cx = 180, .cy = 100, .bGroup = true,
+         .dwStyle = LBS_NOTIFY | LBS_SORT | LBS_MULTICOLUMN},
+        {.nID = IDOK, .kind = K::DefPushButton, .pszText = "OK", .x = 195, .y = 7, .cx = 50, .cy = 14, .bGroup = true},
+        {.nID = IDCANCEL, .kind = K::PushButton, .pszText = "Cancel", .x = 195, .y = 24, .cx = 50, .cy = 14},
+    },
+};
+
 // A strip below a file dialog's own controls.
 const DialogTemplate kFileBrowse = {
     .nID = IDD_FILE_BROWSE,
@@ -300,9 +367,9 @@ const DialogTemplate kFileBrowse = {
     },
 };
 
-const DialogTemplate* const kLibraryTemplates[] = {&kColor,       &kAdvanced,         &kRotate,   &kHoopSize,
-                                                   &kDensity,     &kPreferences,      &kPreferencesSmall,
-                                                   &kFileBrowse};
+const DialogTemplate* const kLibraryTemplates[] = {&kIconView, &kColor,    &kAdvanced,         &kRotate,
+                                                   &kHoopSize, &kDensity,  &kPreferences,      &kPreferencesSmall,
+                                                   &kFileBrowse, &kZip};
 
 struct Registrar {
     Registrar()

@@ -7,6 +7,7 @@
 #include <vector>
 
 enum : UINT {
+    IDD_ICON_VIEW = 200,         // the design browser
     IDD_COLOR = 201,             // the colour dialog
     IDD_ADVANCED = 202,          // the advanced density settings
     IDD_ROTATE = 203,            // the rotate dialog
@@ -15,15 +16,28 @@ enum : UINT {
     IDD_PREFERENCES = 207,       // the preferences dialog
     IDD_PREFERENCES_SMALL = 208, // a smaller layout of it, which the library does not use
     IDD_FILE_BROWSE = 210,       // a strip a host may add to its file dialogs
+    IDD_ZIP = 211,               // the archive member chooser
 };
 
 enum : int {
     IDC_PALETTE_LABEL = 1000,
+    IDC_EMB_LABEL_FIRST = 2000,  // the design browser's names, 2000 to 2012
+    IDC_EMB_FIRST = 2100,        // its design buttons, 2100 to 2112
+    IDC_EMB_LAST = 2112,
     IDC_PALETTE_TYPE = 2200,
     IDC_COLOR_FIRST = 2201,      // the 80 colour buttons, 2201 to 2280
     IDC_COLOR_LAST = 2280,
     IDC_NEW_COLOR = 2298,
     IDC_CHANGE_TO = 2299,
+    IDC_SORT_NAME = 2300,
+    IDC_SORT_EXTENSION = 2301,
+    IDC_FOLDER = 2302,           // the folder, drive and archive combo box
+    IDC_FIRST_PAGE = 2303,       // the navigation buttons, 2303 to 2308
+    IDC_PREVIOUS_PAGE = 2304,
+    IDC_PREVIOUS_ITEM = 2305,
+    IDC_NEXT_ITEM = 2306,
+    IDC_NEXT_PAGE = 2307,
+    IDC_LAST_PAGE = 2308,
     IDC_COLUMN_DENSITY = 2315,
     IDC_FILL_DENSITY = 2316,
     IDC_FILL_LENGTH = 2317,
@@ -54,6 +68,7 @@ enum : int {
     IDC_THRESHOLD_LABEL = 2377,
     IDC_SYSTEM_GROUP = 2378,
     IDC_SEW_COLORS_78 = 2379,
+    IDC_ZIP_LIST = 2380,
     IDC_BROWSE = 32999,
     IDC_FILE_NAME_BOX = 1152,    // the file name box of the system's file dialogs
 };

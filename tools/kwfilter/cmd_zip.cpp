@@ -130,17 +130,7 @@ int Extract(ALPkArchive& archive, ALEntryList& list, const std::string& dir)
         e->SetStorage(new ALFile((path + kPartSuffix).c_str()));
         files.push_back({e, name, path});
     }
-    // An enciphered member without a key (or with an empty one) ends an extraction; the
-    // members after it are still extracted by the next round.
-    for (;;) {
-        int result = archive.Extract(list);
-        if (result != AL_MISSING_CRYPTO_ENGINE && result != AL_INVALID_KEY && result != AL_CANT_CREATE_ENGINE) break;
-        for (ALEntry* e = list.GetFirstEntry(); e; e = e->GetNextEntry()) {
-            if (!e->GetMark()) continue;
-            e->ClearMark();
-            if (e->GetStorage()->mStatus == result) break;
-        }
-    }
+    ALExtractEachMarked(archive, list);
     for (const auto& [e, name, path] : files) {
         const ALStatus& s = e->GetStorage()->mStatus;
         const char* part = e->GetName();
