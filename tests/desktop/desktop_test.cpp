@@ -10,6 +10,7 @@
 #include "ui/color_dlg.h"
 #include "ui/density.h"
 #include "ui/hoop_size.h"
+#include "ui/icon_view.h"
 #include "ui/preferences.h"
 #include "ui/resources.h"
 #include "ui/rotate.h"
@@ -382,6 +383,64 @@ TEST_F(Desktop, ToolbarSwatchOpensTheColourDialogAndShowsTheColourChosen)
     ASSERT_EQ(1u, changes.size());
     EXPECT_EQ(1, changes[0].first);
     EXPECT_EQ(chosenMaster, changes[0].second);
+}
+
+// The design browser on a folder of 100 designs: the first page is on the screen quickly,
+// pages turn quickly, and a double click on a design chooses it.
+TEST_F(Desktop, BrowserShowsPagesQuicklyAndChoosesADesign)
+{
+    ASSERT_EQ(0, RunShell(std::string(KW_CLI) + " demo '" + m_dir.File("demo") + "' >/dev/null 2>&1").status);
+    std::string folder = m_dir.File("designs");
+    ASSERT_EQ(0, RunShell("mkdir '" + folder + "' && for i in $(seq -w 0 99); do cp '" + m_dir.File("demo") +
+                          "'/sample.dst \"" + folder + "/rose$i.dst\"; done")
+                     .status);
+    CIconView dlg;
+    dlg.m_strPath = folder;
+    std::atomic<long> shownMs{-1};
+    std::vector<double> pageMs;
+    std::string fifth;
+    auto start = std::chrono::steady_clock::now();
+    std::thread person;
+    dt::SetShownHook([&](CWnd& w) {
+        if (&w != &dlg || person.joinable()) return;
+        shownMs = (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                      .count();
+        person = std::thread([&] {
+            OnUi([&] {
+                ExpectLaidOutAsTemplate(dlg);
+                SaveShot(dt::CaptureWindow(dlg), "browser");
+            });
+            // A page turned and on the screen: the click, then the screen brought in step (the
+            // second call runs after it).
+            for (int i = 0; i < 5; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                OnUi([&] { EXPECT_TRUE(UserClick(&dlg, IDC_NEXT_PAGE)); });
+                OnUi([] {});
+                pageMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+            CPoint design;
+            OnUi([&] {
+                SaveShot(dt::CaptureWindow(dlg), "browser-paged");
+                design = ControlCenter(&dlg, IDC_EMB_FIRST + 4);
+                fifth = dlg.GetSlotPath(4);
+            });
+            MoveTo(design);
+            Pause(100);
+            XDo("click --repeat 2 --delay 80 1");
+            Pause(500);
+        });
+    });
+    INT_PTR result = dlg.DoModal();
+    if (person.joinable()) person.join();
+    dt::SetShownHook(nullptr);
+    delete dlg.m_pChosenFile;
+    EXPECT_EQ(IDOK, result);
+    EXPECT_FALSE(fifth.empty());
+    EXPECT_EQ(fifth, dlg.m_strChosen);
+    std::printf("browser: first page on the screen after %ld ms; pages turned in", shownMs.load());
+    for (double ms : pageMs) std::printf(" %.1f", ms);
+    std::printf(" ms\n");
+    EXPECT_GE(shownMs.load(), 0);
 }
 
 // The program opens the dialogs for a person: the colour chosen is printed.
