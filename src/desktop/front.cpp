@@ -58,7 +58,7 @@ void CompactTheme()
 
         "scrollbar slider { min-width: 6px; min-height: 6px; }\n";
     void* provider = newProvider();
-    if (provider && loadData(provider, kCss, -1, nullptr)) add(screen(), provider, 800 /* application priority */);
+    if (provider && loadData(provider, kCss, -1, nullptr)) add(screen(), provider, 600 /* application priority: a widget's own font still wins */);
 }
 
 void QuietAsserts(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)

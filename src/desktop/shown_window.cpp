@@ -33,6 +33,21 @@ wxString ToWx(const std::string& s)
 
 std::string FromWx(const wxString& w) { return std::string(w.utf8_str()); }
 
+// A text wider than the rectangle its template gives it (the toolkit's font is not the one
+// the templates were laid out for) is set in a smaller size, down to 6 points, rather than
+// cut off. nChrome is what the control draws beside its text (a check mark, a frame).
+void FitText(wxWindow* w, const wxString& text, int nWidth, int nChrome)
+{
+    wxString shown = wxStripMenuCodes(text);
+    wxFont font = w->GetFont();
+    double size = font.GetFractionalPointSize();
+    while (size > 6.0 && w->GetTextExtent(shown).x + nChrome > nWidth) {
+        size -= 0.5;
+        font.SetFractionalPointSize(size);
+        w->SetFont(font);
+    }
+}
+
 CRect ClientRect(const WindowState* s)
 {
     CSize size = s->ClientSize();
@@ -338,6 +353,7 @@ void Face::SyncSelf()
             m_text = s.text;
             m_w->SetLabel(ToWx(s.text));
             if (m_look == Look::Label) m_w->SetSize(rc.left, rc.top, std::max(1, rc.Width()), std::max(1, rc.Height()));
+            FitText(m_w, ToWx(s.text), rc.Width(), m_look == Look::Group ? 16 : m_look == Look::Button ? 8 : 0);
         }
         break;
     case Look::Check:
@@ -345,6 +361,7 @@ void Face::SyncSelf()
         if (s.text != m_text) {
             m_text = s.text;
             m_w->SetLabel(ToWx(s.text));
+            FitText(m_w, ToWx(s.text), rc.Width(), 18);
         }
         if (s.nCheck != m_check) {
             m_check = s.nCheck;
