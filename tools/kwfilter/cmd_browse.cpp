@@ -1,0 +1,82 @@
+// kwfilter browse PATH: the design browser's view of a folder or archive, as a web gallery.
+// The options are read here once; each way of showing the designs is a function of its own
+// that takes them.
+#include "cli.h"
+#include "gallery.h"
+#include "worker_pool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Run(int argc, char** argv);
+const cli::Command kBrowse{"browse", "browse PATH [--key KEY] [--sort name|ext] [--out DIR] [--jobs N]",
+                           "the designs of a folder or ZIP archive as the design browser lists them, written as a "
+                           "web gallery DIR/index.html (default gallery/) with a thumbnail, a full-size picture, "
+                           "size, stitches and threads of each",
+                           &Run};
+cli::Register reg(kBrowse);
+
+// The desktop window comes with the desktop front of the dialogs, which this program is not
+// built with.
+int ShowInWindow(const BrowseOptions&)
+{
+    std::fprintf(stderr, "kwfilter browse: --window: the desktop dialogs are not built into this program\n");
+    return 1;
+}
+
+int Run(int argc, char** argv)
+{
+    BrowseOptions options;
+    options.nJobs = DefaultWorkerJobs();
+    std::string why;
+    if (!TakeDesignOptions(argc, argv, options.read, why)) return cli::UsageError(kBrowse, why.c_str());
+    bool window = false, hasPath = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* opt) -> const char* {
+            size_t n = std::strlen(opt);
+            if (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=') return argv[i] + n + 1;
+            if (a == opt && i + 1 < argc) return argv[++i];
+            return nullptr;
+        };
+        auto is = [&](const char* opt) {
+            size_t n = std::strlen(opt);
+            return a == opt || (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=');
+        };
+        if (is("--sort")) {
+            const char* v = value("--sort");
+            if (v && !std::strcmp(v, "name"))
+                options.nSort = kSortByName;
+            else if (v && !std::strcmp(v, "ext"))
+                options.nSort = kSortByExtension;
+            else
+                return cli::UsageError(kBrowse, "--sort takes name or ext");
+        } else if (is("--out")) {
+            const char* v = value("--out");
+            if (!v || !*v) return cli::UsageError(kBrowse, "--out needs a folder");
+            options.strOutDir = v;
+        } else if (is("--jobs")) {
+            if (!ParseWorkerJobs(value("--jobs"), options.nJobs))
+                return cli::UsageError(kBrowse, "--jobs needs a number from 1 to 256");
+        } else if (a == "--window") {
+            window = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return cli::UsageError(kBrowse, ("unknown option " + a).c_str());
+        } else if (!hasPath) {
+            options.strPath = a;
+            hasPath = true;
+        } else {
+            return cli::UsageError(kBrowse, "takes one folder or archive");
+        }
+    }
+    if (!hasPath || options.strPath.empty()) return cli::UsageError(kBrowse, "needs a folder or archive");
+    std::string archive, member;
+    if (SplitArchivePath(options.strPath.c_str(), archive, member))
+        return cli::UsageError(kBrowse, "takes the archive itself, not a member of it");
+    return window ? ShowInWindow(options) : WriteGallery(options);
+}
+
+} // namespace
