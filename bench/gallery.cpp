@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,8 +67,16 @@ void Gallery(benchmark::State& s, const std::string& path)
 {
     std::string out = benchutil::TempPath("gallery");
     std::string command = std::string(KW_CLI) + " browse '" + path + "' --jobs 2 --out '" + out + "' >/dev/null 2>&1";
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : s)
         if (std::system(command.c_str()) != 0) s.SkipWithError("kwfilter browse failed");
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval& t) { return (double)t.tv_sec + t.tv_usec / 1e6; };
+    // The processor time of the program and its workers: what the wall time would approach
+    // on two cores of its own, halved.
+    double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    s.counters["cpu_s"] = cpu / (double)s.iterations();
     s.SetItemsProcessed((int64_t)s.iterations() * kDesigns);
     std::system(("rm -rf '" + out + "'").c_str());
 }

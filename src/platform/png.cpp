@@ -32,6 +32,7 @@ bool ToPalette(int w, int h, const uint8_t* rgb, Indexed& out)
     uint8_t values[kSlots];
     uint32_t lastColor = 0xFFFFFFFF;
     uint8_t last = 0;
+    uint8_t* index = out.index.data();
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = rgb + i * 3;
         uint32_t c = p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
@@ -47,7 +48,7 @@ bool ToPalette(int w, int h, const uint8_t* rgb, Indexed& out)
             last = values[slot];
             lastColor = c;
         }
-        out.index[i] = last;
+        index[i] = last;
     }
     return true;
 }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -116,8 +118,7 @@ std::string DrawOne(const std::string& path, CMemFile* pData, const std::string&
         reply = std::string("F") + '\0' + "cannot write " + full + ": " + std::strerror(errno);
         return reply;
     }
-    CRasterDC dc(kThumbnailSide, kThumbnailSide, kThumbnailDpi);
-    dc.Clear(RGB(255, 255, 255));
+    CRasterDC dc(kThumbnailSide, kThumbnailSide, kThumbnailDpi); // white
     DrawEmbThumbnail(*design, &dc, kThumbnailScale, EmbThumbnailExtent(*design), kThumbnailCentre);
     std::string thumb = JoinDesignPath(outDir, PictureName(index, false));
     if (!WritePngRgbFast(thumb.c_str(), dc.Width(), dc.Height(), dc.Bits())) {
@@ -151,6 +152,48 @@ DesignFacts ReadReply(const WorkerReply& r)
     }
     return facts;
 }
+
+// The archive members' bytes in one shared mapping. A fork copies no page tables for it, where
+// a thousand blocks on the heap cost every worker's fork and exit a walk over all of their
+// pages.
+class SharedMembers {
+public:
+    SharedMembers() = default;
+    SharedMembers(const SharedMembers&) = delete;
+    SharedMembers& operator=(const SharedMembers&) = delete;
+    ~SharedMembers()
+    {
+        if (m_pBase) munmap(m_pBase, m_nSize);
+    }
+
+    // Moves the bytes of every memory file of the list into the mapping; the files read them
+    // from there, and the heap gives back what they held. Left as they are when no mapping
+    // can be had.
+    void Take(DesignList& list)
+    {
+        size_t total = 0;
+        for (const DesignListItem& item : list)
+            if (item.pData) total += (size_t)item.pData->GetLength();
+        if (total == 0) return;
+        void* base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) return;
+        m_pBase = base;
+        m_nSize = total;
+        BYTE* at = (BYTE*)base;
+        for (DesignListItem& item : list) {
+            if (!item.pData) continue;
+            UINT size = (UINT)item.pData->GetLength();
+            if (size) std::memcpy(at, item.pData->Data(), size);
+            item.pData->Attach(at, size, 0);
+            at += size;
+        }
+        malloc_trim(0);
+    }
+
+private:
+    void* m_pBase = nullptr;
+    size_t m_nSize = 0;
+};
 
 // ---- the page
 
@@ -337,6 +380,7 @@ bool ListBrowsedDesigns(const BrowseOptions& options, DesignList& list, std::str
 
 int WriteGallery(const BrowseOptions& options)
 {
+    SharedMembers shared; // outlives the list, whose memory files read from it
     DesignList list;
     std::string why;
     if (!ListBrowsedDesigns(options, list, why)) {
@@ -349,6 +393,7 @@ int WriteGallery(const BrowseOptions& options)
         return 1;
     }
     const bool archive = IsDesignArchive(options.strPath);
+    shared.Take(list);
 
     std::vector<DesignFacts> facts(list.size());
     size_t done = 0, failed = 0;
