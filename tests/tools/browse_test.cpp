@@ -298,3 +298,78 @@ TEST(Browse, UsageAndPathsThatCannotBeListed)
     }
     EXPECT_FALSE(dir.List().count("g")) << "a failed listing still made the gallery's folder";
 }
+
+namespace {
+
+const char kChromium[] = "/usr/bin/chromium";
+
+// Headless Chromium with a profile of its own; what it prints on standard output.
+CommandResult RunChromium(const TempDir& profile, const std::string& args)
+{
+    return RunShell(std::string("timeout 90 ") + kChromium +
+                    " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                    " --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars"
+                    " --user-data-dir='" + profile.Path() + "' " + args + " 2>/dev/null");
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Browse, PageLoadsInAWebBrowserWithEveryCardAndPicture)
+{
+    TempDir home, in, out, profile;
+    if (access(kChromium, X_OK) != 0) GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
+    CommandResult probe = RunChromium(profile, "--dump-dom 'data:text/html,<p>up</p>'");
+    if (probe.out.find("<p>up</p>") == std::string::npos)
+        GTEST_SKIP() << "headless Chromium cannot start here: " << probe.out;
+
+    MessageCapture quiet;
+    MakeFolder(in);
+    WriteBytes(in.File("x<img src=y>&.dst"), DesignBytes("h.dst", Small(6)));
+    CommandResult r = RunCli(home, "browse " + in.Path() + " --out " + out.Path());
+    ASSERT_EQ(0, r.status) << r.out;
+    const size_t cards = 7, drawn = 6;
+    std::string url = "file://" + out.File("index.html");
+
+    // The page as the browser built it: every card, one picture per readable design, nothing
+    // made of a name.
+    CommandResult dom = RunChromium(profile, "--dump-dom '" + url + "'");
+    ASSERT_NE(std::string::npos, dom.out.find("</html>")) << dom.out;
+    EXPECT_EQ(cards, Count(dom.out, "<li class=\"card"));
+    EXPECT_EQ(drawn, Count(dom.out, "<img "));
+    EXPECT_EQ(0u, Count(dom.out, "<img src=\"y\"")) << dom.out;
+    EXPECT_EQ(0u, Count(dom.out, "<script"));
+
+    // Every picture loads: a copy of the page with a script that records each picture's width
+    // once everything has loaded (the page itself has no script). The window is tall enough
+    // for every picture to be on screen, as lazy pictures load only there.
+    std::string page = ReadText(out.File("index.html"));
+    page.insert(page.find("</body>"), "<script>addEventListener('load',()=>{for(const i of document.images)"
+                                      "i.setAttribute('data-width',i.naturalWidth)})</script>\n");
+    WriteBytes(out.File("probe.html"), std::vector<unsigned char>(page.begin(), page.end()));
+    CommandResult loaded = RunChromium(profile, "--window-size=1200,4000 --virtual-time-budget=10000 --dump-dom 'file://" +
+                                                    out.File("probe.html") + "'");
+    EXPECT_EQ(drawn, Count(loaded.out, "data-width=\"202\"")) << loaded.out;
+
+    // Screenshots on a desktop and on a phone: the pictures and swatches give them colour.
+    for (const char* size : {"1200,900", "390,844"}) {
+        std::string shot = out.File(std::string("shot-") + size + ".png");
+        RunChromium(profile, "--window-size=" + std::string(size) + " --screenshot='" + shot + "' '" + url + "'");
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb = ReadPngRgb(shot, w, h);
+        ASSERT_FALSE(rgb.empty()) << "no screenshot at " << size;
+        EXPECT_EQ(std::string(size), std::to_string(w) + "," + std::to_string(h));
+        size_t coloured = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            int hi = std::max({rgb[i], rgb[i + 1], rgb[i + 2]}), lo = std::min({rgb[i], rgb[i + 1], rgb[i + 2]});
+            if (hi - lo > 80) ++coloured;
+        }
+        EXPECT_GT(coloured, (size_t)w * h / 400) << "the screenshot at " << size << " has almost no colour";
+    }
+}

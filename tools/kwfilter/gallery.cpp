@@ -298,7 +298,7 @@ std::string CardHtml(size_t index, const DesignListItem& item, const DesignFacts
     if (!facts.bDrawn) return h + "</li>\n";
     char line[160];
     size_t colors = facts.threads.size();
-    std::snprintf(line, sizeof line, " · %.2f × %.2f mm · %ld stitches · %zu colour%s", facts.nWidth / 100.0,
+    std::snprintf(line, sizeof line, "<br>%.2f × %.2f mm<br>%ld stitches · %zu colour%s", facts.nWidth / 100.0,
                   facts.nHeight / 100.0, facts.nStitches, colors, colors == 1 ? "" : "s");
     h += "<p class=\"facts\">" + HtmlEscape(facts.strFormat) + line + "</p>\n<ol class=\"threads\">\n";
     for (int t : facts.threads)
