@@ -4,24 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 using namespace testutil;
 
 namespace {
-
-std::vector<uint8_t> ReadPngRgb(const std::string& path, int& w, int& h)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    w = (int)image.width;
-    h = (int)image.height;
-    return rgb;
-}
 
 // An odd width, so that packed rows end inside a byte, and colours spread over all three
 // channels.

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <regex>
 
 using namespace testutil;
@@ -94,18 +92,6 @@ std::vector<std::string> BrowserList(const std::string& path, int sort, const st
     return names;
 }
 
-std::vector<uint8_t> ReadPngRgb(const std::string& path, int& w, int& h)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    w = (int)image.width;
-    h = (int)image.height;
-    return rgb;
-}
 
 // A folder the way the browser sees it: designs of several formats (one name in capitals),
 // the pieces of a split design, a damaged design, and files and a folder that are no designs.

@@ -2,6 +2,7 @@
 // process of its own (worker_pool.h).
 #include "batch_convert.h"
 
+#include "cli.h"
 #include "core/part_set.h"
 #include "design_io.h"
 #include "worker_pool.h"
@@ -240,12 +241,7 @@ int RunBatchConvert(int argc, char** argv)
     long jobsWanted = DefaultWorkerJobs();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* opt) -> const char* {
-            size_t n = std::strlen(opt);
-            if (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=') return argv[i] + n + 1;
-            if (a == opt && i + 1 < argc) return argv[++i];
-            return nullptr;
-        };
+        auto value = [&](const char* opt) { return cli::OptionValue(argc, argv, i, opt); };
         if (a.rfind("--to", 0) == 0) {
             const char* v = value("--to");
             if (!v) return Usage("--to needs an extension");

@@ -36,16 +36,8 @@ int Run(int argc, char** argv)
     bool window = false, hasPath = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* opt) -> const char* {
-            size_t n = std::strlen(opt);
-            if (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=') return argv[i] + n + 1;
-            if (a == opt && i + 1 < argc) return argv[++i];
-            return nullptr;
-        };
-        auto is = [&](const char* opt) {
-            size_t n = std::strlen(opt);
-            return a == opt || (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=');
-        };
+        auto value = [&](const char* opt) { return cli::OptionValue(argc, argv, i, opt); };
+        auto is = [&](const char* opt) { return cli::IsOption(argv[i], opt); };
         if (is("--sort")) {
             const char* v = value("--sort");
             if (v && !std::strcmp(v, "name"))
