@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 using namespace testutil;
 
@@ -60,9 +60,12 @@ std::vector<unsigned char> Junk()
 std::vector<std::string> CardNames(const std::string& page)
 {
     std::vector<std::string> names;
-    std::regex name("<h2 class=\"name\">(?:<a href=\"[^\"]*\">)?([^<]*)");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), name); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
+    const std::string head = "<h2 class=\"name\">";
+    for (size_t at = page.find(head); at != std::string::npos; at = page.find(head, at)) {
+        at += head.size();
+        if (page.compare(at, 9, "<a href=\"") == 0) at = page.find("\">", at) + 2;
+        names.push_back(page.substr(at, page.find('<', at) - at));
+    }
     return names;
 }
 
