@@ -26,29 +26,28 @@ bool ToPalette(int w, int h, const uint8_t* rgb, Indexed& out)
 {
     size_t n = (size_t)w * (size_t)h;
     out.index.resize(n);
-    // Open addressing over twice the palette's room; a slot holds colour + 1 (0: empty).
+    // Open addressing over twice the palette's room; a slot holds colour + 1 (0: empty). Every
+    // pixel is looked up: on a busy drawing that is cheaper than guessing when the colour
+    // changes.
     constexpr int kSlots = 512;
     uint32_t keys[kSlots] = {};
     uint8_t values[kSlots];
-    uint32_t lastColor = 0xFFFFFFFF;
-    uint8_t last = 0;
     uint8_t* index = out.index.data();
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = rgb + i * 3;
-        uint32_t c = p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
-        if (c != lastColor) {
-            uint32_t slot = (c * 2654435761u) >> 23;
-            while (keys[slot] && keys[slot] != c + 1) slot = (slot + 1) & (kSlots - 1);
+        uint32_t key = (p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16) + 1;
+        uint32_t slot = (key * 2654435761u) >> 23;
+        while (keys[slot] != key) {
             if (!keys[slot]) {
                 if (out.palette.size() == 256) return false;
-                keys[slot] = c + 1;
+                keys[slot] = key;
                 values[slot] = (uint8_t)out.palette.size();
                 out.palette.push_back(png_color{p[0], p[1], p[2]});
+                break;
             }
-            last = values[slot];
-            lastColor = c;
+            slot = (slot + 1) & (kSlots - 1);
         }
-        index[i] = last;
+        index[i] = values[slot];
     }
     return true;
 }
