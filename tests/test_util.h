@@ -3,6 +3,8 @@
 
 #include "kwfilter.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -75,6 +77,20 @@ inline void WriteBytes(const std::string& path, const std::vector<unsigned char>
 {
     std::ofstream out(path, std::ios::binary);
     out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// A PNG file as 8-bit RGB rows; empty when it cannot be read.
+inline std::vector<uint8_t> ReadPngRgb(const std::string& path, int& w, int& h)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    w = (int)image.width;
+    h = (int)image.height;
+    return rgb;
 }
 
 // Records the message boxes shown while it lives, and turns the worker thread off.

@@ -478,7 +478,7 @@ TEST_F(Desktop, PickColourPrintsTheColourChosen)
 
 TEST(DesktopWithoutDisplay, CommandsSayWhyAndFail)
 {
-    for (const char* args : {"pick-colour", "hoop --window", "preferences --window"}) {
+    for (const char* args : {"pick-colour", "hoop --window", "preferences --window", "browse . --window"}) {
         CommandResult r = RunShell(std::string("DISPLAY= WAYLAND_DISPLAY= ") + KW_CLI + " " + args + " 2>&1");
         EXPECT_EQ(1, r.status) << args;
         EXPECT_NE(std::string::npos, r.out.find("no display")) << r.out;

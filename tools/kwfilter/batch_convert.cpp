@@ -1,18 +1,15 @@
-// kwfilter convert IN... --to EXT: converts many designs at once.
-//
-// Each file is converted in a process of its own, forked from this one. The library's
-// settings, last error code and the condensed designs' stagger counters are process-wide,
-// so a fresh copy of this process per file keeps workers from racing on them and makes the
-// result of every file independent of how many run at once and in which order.
+// kwfilter convert IN... --to EXT: converts many designs at once, each file in a worker
+// process of its own (worker_pool.h).
 #include "batch_convert.h"
 
+#include "cli.h"
 #include "core/part_set.h"
 #include "design_io.h"
+#include "worker_pool.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +18,6 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -223,67 +218,6 @@ Result ConvertOne(const Job& job)
     return r;
 }
 
-struct Running {
-    pid_t pid;
-    int fd;
-    size_t index;
-};
-
-pid_t StartWorker(const Job& job, int* pFd)
-{
-    int p[2];
-    if (pipe(p) != 0) return -1;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(p[0]);
-        close(p[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        close(p[0]);
-        // The worker's own lines (the library's default reporting) would break the progress
-        // line; everything it has to say travels back through the pipe.
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        Result r = ConvertOne(job);
-        std::string msg = std::string(1, (char)r.outcome) + r.message.substr(0, 4000);
-        size_t off = 0;
-        while (off < msg.size()) {
-            ssize_t n = write(p[1], msg.data() + off, msg.size() - off);
-            if (n <= 0) break;
-            off += (size_t)n;
-        }
-        _exit(0);
-    }
-    close(p[1]);
-    *pFd = p[0];
-    return pid;
-}
-
-Result Collect(int fd, int status)
-{
-    std::string buf;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0) buf.append(chunk, (size_t)n);
-    close(fd);
-    Result r;
-    if (!buf.empty() && (buf[0] == 'c' || buf[0] == 's' || buf[0] == 'f')) {
-        r.outcome = (Outcome)buf[0];
-        r.message = buf.substr(1);
-    } else if (WIFSIGNALED(status)) {
-        r.message = std::string("the converter stopped on signal ") + strsignal(WTERMSIG(status));
-    } else {
-        r.message = "the converter ended without a result";
-    }
-    return r;
-}
-
 int Usage(const char* why)
 {
     if (why) std::fprintf(stderr, "kwfilter convert: %s\n", why);
@@ -304,16 +238,10 @@ int RunBatchConvert(int argc, char** argv)
 {
     std::vector<std::string> args;
     std::string ext, outDir;
-    long jobsWanted = sysconf(_SC_NPROCESSORS_ONLN);
-    if (jobsWanted < 1) jobsWanted = 1;
+    long jobsWanted = DefaultWorkerJobs();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* opt) -> const char* {
-            size_t n = std::strlen(opt);
-            if (a.compare(0, n, opt) == 0 && a.size() > n && a[n] == '=') return argv[i] + n + 1;
-            if (a == opt && i + 1 < argc) return argv[++i];
-            return nullptr;
-        };
+        auto value = [&](const char* opt) { return cli::OptionValue(argc, argv, i, opt); };
         if (a.rfind("--to", 0) == 0) {
             const char* v = value("--to");
             if (!v) return Usage("--to needs an extension");
@@ -323,10 +251,7 @@ int RunBatchConvert(int argc, char** argv)
             if (!v) return Usage("--out needs a folder");
             outDir = v;
         } else if (a.rfind("--jobs", 0) == 0) {
-            const char* v = value("--jobs");
-            char* end = nullptr;
-            jobsWanted = v ? std::strtol(v, &end, 10) : 0;
-            if (!v || *end || jobsWanted < 1 || jobsWanted > 256) return Usage("--jobs needs a number from 1 to 256");
+            if (!ParseWorkerJobs(value("--jobs"), jobsWanted)) return Usage("--jobs needs a number from 1 to 256");
         } else if (a.size() > 1 && a[0] == '-') {
             return Usage(("unknown option " + a).c_str());
         } else {
@@ -359,15 +284,15 @@ int RunBatchConvert(int argc, char** argv)
     }
     std::vector<Job> jobs = PlanJobs(inputs, outDir, ext);
 
-    const bool terminal = isatty(STDERR_FILENO);
+    ProgressLine line("converting", jobs.size());
     std::vector<Result> results(jobs.size());
-    size_t next = 0, done = 0, failed = 0;
-    std::vector<Running> running;
+    size_t done = 0, failed = 0;
     auto progress = [&](size_t i) {
         const Result& r = results[i];
-        if (terminal) {
-            std::fprintf(stderr, "\r\033[Kconverting: %zu of %zu done, %zu failed", done, jobs.size(), failed);
-            std::fflush(stderr);
+        ++done;
+        if (r.outcome == Outcome::Failed) ++failed;
+        if (line.OnTerminal()) {
+            line.Update(done, failed);
         } else if (r.outcome == Outcome::Failed) {
             std::printf("failed     %s: %s\n", jobs[i].in.c_str(), r.message.c_str());
         } else {
@@ -375,44 +300,35 @@ int RunBatchConvert(int argc, char** argv)
                         jobs[i].out.c_str());
         }
     };
-    while (done < jobs.size()) {
-        while (next < jobs.size() && (long)running.size() < jobsWanted) {
-            size_t i = next++;
-            if (!jobs[i].refusal.empty()) {
-                results[i].message = jobs[i].refusal;
-                ++done;
-                ++failed;
-                progress(i);
-                continue;
-            }
-            int fd = -1;
-            pid_t pid = StartWorker(jobs[i], &fd);
-            if (pid < 0) {
-                results[i].message = std::string("cannot start a converter: ") + std::strerror(errno);
-                ++done;
-                ++failed;
-                progress(i);
-                continue;
-            }
-            running.push_back({pid, fd, i});
-        }
-        if (running.empty()) continue;
-        int status = 0;
-        pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        auto it = std::find_if(running.begin(), running.end(), [&](const Running& r) { return r.pid == pid; });
-        if (it == running.end()) continue;
-        size_t i = it->index;
-        results[i] = Collect(it->fd, status);
-        running.erase(it);
-        ++done;
-        if (results[i].outcome == Outcome::Failed) ++failed;
+    WorkerTasks tasks;
+    tasks.nCount = jobs.size();
+    tasks.nJobs = jobsWanted;
+    tasks.pszWorker = "converter";
+    tasks.wanted = [&](size_t i) {
+        if (jobs[i].refusal.empty()) return true;
+        results[i].message = jobs[i].refusal;
         progress(i);
-    }
-    if (terminal) std::fprintf(stderr, "\n");
+        return false;
+    };
+    tasks.run = [&](size_t i) {
+        Result r = ConvertOne(jobs[i]);
+        std::string text(1, (char)r.outcome);
+        text.append(r.message, 0, 4000);
+        return text;
+    };
+    tasks.done = [&](size_t i, const WorkerReply& reply) {
+        Result& r = results[i];
+        const std::string& text = reply.strText;
+        if (reply.bReplied && !text.empty() && (text[0] == 'c' || text[0] == 's' || text[0] == 'f')) {
+            r.outcome = (Outcome)text[0];
+            r.message = text.substr(1);
+        } else {
+            r.message = reply.bReplied ? "the converter ended without a result" : text;
+        }
+        progress(i);
+    };
+    RunWorkerTasks(tasks);
+    line.Finish();
 
     size_t converted = 0, split = 0;
     for (const auto& r : results) {

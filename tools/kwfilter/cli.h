@@ -26,4 +26,10 @@ int UsageError(const Command& c, const char* why = nullptr);
 // True when argv holds --help or -h; prints the usage to stdout.
 bool WantsHelp(const Command& c, int argc, char** argv);
 
+// True when argv[i] is the option opt, alone or as opt=VALUE.
+bool IsOption(const char* arg, const char* opt);
+// The value of the option opt at argv[i], given as opt=VALUE or as opt VALUE (i then moves to
+// the value); nullptr when there is none.
+const char* OptionValue(int argc, char** argv, int& i, const char* opt);
+
 } // namespace cli

@@ -31,6 +31,21 @@ bool WantsHelp(const Command& c, int argc, char** argv)
     return false;
 }
 
+bool IsOption(const char* arg, const char* opt)
+{
+    size_t n = std::strlen(opt);
+    return !std::strncmp(arg, opt, n) && (arg[n] == '\0' || arg[n] == '=');
+}
+
+const char* OptionValue(int argc, char** argv, int& i, const char* opt)
+{
+    size_t n = std::strlen(opt);
+    const char* a = argv[i];
+    if (!std::strncmp(a, opt, n) && a[n] == '=') return a + n + 1;
+    if (!std::strcmp(a, opt) && i + 1 < argc) return argv[++i];
+    return nullptr;
+}
+
 } // namespace cli
 
 static void PrintHelp(std::FILE* out)
