@@ -3,6 +3,7 @@
 #include "platform/png.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,16 +76,21 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
     return old;
 }
 
-void CDC::PutPixel(int x, int y, COLORREF rgb)
+COLORREF CDC::DeviceColor(COLORREF rgb) const
 {
-    if (!m_pBitmap) return;
     if (m_bPaletteMode && m_pPalette && m_pPalette->GetEntryCount() > 0) {
         // A palette device shows only what its palette holds.
         PALETTEENTRY e;
         m_pPalette->GetPaletteEntries(m_pPalette->GetNearestPaletteIndex(rgb), 1, &e);
         rgb = RGB(e.peRed, e.peGreen, e.peBlue);
     }
-    m_pBitmap->PutPixel(x, y, rgb);
+    return rgb;
+}
+
+void CDC::PutPixel(int x, int y, COLORREF rgb)
+{
+    if (!m_pBitmap) return;
+    m_pBitmap->PutPixel(x, y, DeviceColor(rgb));
 }
 
 COLORREF CDC::GetPixel(int x, int y) const
@@ -176,13 +182,44 @@ void CDC::Line(int x0, int y0, int x1, int y1, COLORREF rgb)
         x1 = (int)std::lround(fx1);
         y1 = (int)std::lround(fy1);
     }
+    if (!m_pBitmap) return;
+    // The colour the device shows is the same for every pixel of the line: found once, and
+    // the pixels written straight into the bitmap (lines are most of what designs draw).
+    const COLORREF shown = DeviceColor(rgb);
+    const uint8_t r = GetRValue(shown), g = GetGValue(shown), b = GetBValue(shown);
+    uint8_t* bits = m_pBitmap->MutableBits();
+    const unsigned bw = (unsigned)m_pBitmap->Width(), bh = (unsigned)m_pBitmap->Height();
     // Bresenham, without the end point, as the framework draws lines.
     long dx = std::labs((long)x1 - x0), dy = -std::labs((long)y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long err = dx + dy;
-    int x = x0, y = y0;
-    while (x != x1 || y != y1) {
-        PutPixel(x + m_viewportOrg.x, y + m_viewportOrg.y, rgb);
+    int x = x0 + ox, y = y0 + oy;
+    const int xe = x1 + ox, ye = y1 + oy;
+    if ((unsigned)x < bw && (unsigned)y < bh && (unsigned)xe < bw && (unsigned)ye < bh) {
+        // Every pixel lies between the ends: no test per pixel, the address steps along.
+        uint8_t* p = bits + ((size_t)(unsigned)y * bw + (unsigned)x) * 3;
+        const std::ptrdiff_t stepX = sx * 3, stepY = sy * (std::ptrdiff_t)bw * 3;
+        while (x != xe || y != ye) {
+            p[0] = r, p[1] = g, p[2] = b;
+            long e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+                p += stepX;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+                p += stepY;
+            }
+        }
+        return;
+    }
+    while (x != xe || y != ye) {
+        if ((unsigned)x < bw && (unsigned)y < bh) {
+            uint8_t* p = bits + ((size_t)(unsigned)y * bw + (unsigned)x) * 3;
+            p[0] = r, p[1] = g, p[2] = b;
+        }
         long e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;

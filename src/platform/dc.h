@@ -115,6 +115,9 @@ public:
 protected:
     // Device coordinates, colour already resolved to RGB.
     virtual void PutPixel(int x, int y, COLORREF rgb);
+    // What the device shows of an RGB colour: itself, or on a palette device the nearest
+    // entry of the selected palette.
+    COLORREF DeviceColor(COLORREF rgb) const;
     COLORREF Resolve(COLORREF c) const;
     void Line(int x0, int y0, int x1, int y1, COLORREF rgb);
 

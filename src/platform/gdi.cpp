@@ -113,7 +113,7 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, COLORREF crFill)
     if (m_bCreated || !UsableSize(nWidth, nHeight)) return FALSE;
     m_nWidth = nWidth;
     m_nHeight = nHeight;
-    m_bits.assign((size_t)nWidth * (size_t)nHeight * 3, 0);
+    m_bits.resize((size_t)nWidth * (size_t)nHeight * 3);
     Fill(crFill);
     m_bCreated = true;
     return TRUE;
@@ -153,9 +153,18 @@ void CBitmap::PutPixel(int x, int y, COLORREF rgb)
 
 void CBitmap::Fill(COLORREF rgb)
 {
-    for (size_t i = 0; i + 2 < m_bits.size(); i += 3) {
-        m_bits[i] = GetRValue(rgb);
-        m_bits[i + 1] = GetGValue(rgb);
-        m_bits[i + 2] = GetBValue(rgb);
+    if (m_bits.size() < 3) return;
+    uint8_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+    if (r == g && g == b) {
+        std::memset(m_bits.data(), r, m_bits.size());
+        return;
+    }
+    // One pixel, then the filled part doubled until the whole is done.
+    m_bits[0] = r, m_bits[1] = g, m_bits[2] = b;
+    size_t filled = 3, total = m_bits.size() / 3 * 3;
+    while (filled < total) {
+        size_t n = std::min(filled, total - filled);
+        std::memcpy(m_bits.data() + filled, m_bits.data(), n);
+        filled += n;
     }
 }

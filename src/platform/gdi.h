@@ -110,6 +110,9 @@ public:
     void PutPixel(int x, int y, COLORREF rgb);
     void Fill(COLORREF rgb);
     const uint8_t* Bits() const { return m_bits.data(); }
+    // Row after row of RGB triples, Width() * Height() of them, for drawing that writes
+    // pixels itself.
+    uint8_t* MutableBits() { return m_bits.data(); }
 
     DECLARE_DYNAMIC(CBitmap)
 

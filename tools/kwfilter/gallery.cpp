@@ -3,6 +3,7 @@
 // writes the page from what the workers sent back.
 #include "gallery.h"
 
+#include "design/open_design.h"
 #include "design/render.h"
 #include "platform/png.h"
 #include "ui/emb_button.h"
@@ -151,6 +152,39 @@ DesignFacts ReadReply(const WorkerReply& r)
         facts.strMessage = fields.size() > 1 ? fields[1] : "the drawing ended without a result";
     }
     return facts;
+}
+
+// Runs of consecutive designs for the drawing processes: condensed designs alone, expanded
+// ones up to 16 at a time, and enough runs that every job stays busy to the end.
+std::vector<std::vector<size_t>> PlanRuns(const DesignList& list, long nJobs)
+{
+    const size_t most = std::clamp<size_t>(list.size() / ((size_t)std::max(nJobs, 1L) * 8), 1, 16);
+    std::vector<std::vector<size_t>> runs;
+    for (size_t i = 0; i < list.size(); ++i) {
+        bool alone = IsCondensedSource(CEmbObject::GetEmbSource(list[i].strName.c_str()));
+        if (alone || runs.empty() || runs.back().size() >= most ||
+            IsCondensedSource(CEmbObject::GetEmbSource(list[runs.back().back()].strName.c_str())))
+            runs.emplace_back();
+        runs.back().push_back(i);
+    }
+    return runs;
+}
+
+// The replies of a run, each as "length:" and its text; as many as arrived whole.
+std::vector<std::string> SplitReplies(const WorkerReply& reply, size_t nMost)
+{
+    std::vector<std::string> parts;
+    if (!reply.bReplied) return parts;
+    const std::string& t = reply.strText;
+    for (size_t at = 0; at < t.size() && parts.size() < nMost;) {
+        size_t colon = t.find(':', at);
+        if (colon == std::string::npos) break;
+        size_t n = (size_t)std::strtoull(t.c_str() + at, nullptr, 10);
+        if (n > t.size() - colon - 1) break;
+        parts.push_back(t.substr(colon + 1, n));
+        at = colon + 1 + n;
+    }
+    return parts;
 }
 
 // The archive members' bytes in one shared mapping. A fork copies no page tables for it, where
@@ -398,14 +432,7 @@ int WriteGallery(const BrowseOptions& options)
     std::vector<DesignFacts> facts(list.size());
     size_t done = 0, failed = 0;
     ProgressLine line("drawing", list.size());
-    WorkerTasks tasks;
-    tasks.nCount = list.size();
-    tasks.nJobs = options.nJobs;
-    tasks.pszWorker = "drawing process";
-    tasks.run = [&](size_t i) {
-        return DrawOne(JoinDesignPath(options.strPath, list[i].strName), list[i].pData.get(), outDir, i);
-    };
-    tasks.done = [&](size_t i, const WorkerReply& reply) {
+    auto record = [&](size_t i, const WorkerReply& reply) {
         facts[i] = ReadReply(reply);
         ++done;
         if (!facts[i].bDrawn) ++failed;
@@ -416,7 +443,45 @@ int WriteGallery(const BrowseOptions& options)
         else
             std::printf("not read  %s: %s\n", list[i].strName.c_str(), facts[i].strMessage.c_str());
     };
-    RunWorkerTasks(tasks);
+    // A process draws a run of expanded designs, whose drawing leaves nothing behind in it;
+    // a condensed design, which the process-wide stagger counters would make depend on what
+    // was drawn before it, gets a process of its own. The designs of a run whose process died
+    // are drawn again each in a process of its own, so one bad file costs no other its picture.
+    std::vector<std::vector<size_t>> runs = PlanRuns(list, options.nJobs);
+    std::vector<size_t> again;
+    auto draw = [&](const std::vector<std::vector<size_t>>& plan, bool retry) {
+        WorkerTasks tasks;
+        tasks.nCount = plan.size();
+        tasks.nJobs = options.nJobs;
+        tasks.pszWorker = "drawing process";
+        tasks.run = [&](size_t r) {
+            std::string replies;
+            for (size_t i : plan[r]) {
+                std::string one =
+                    DrawOne(JoinDesignPath(options.strPath, list[i].strName), list[i].pData.get(), outDir, i);
+                replies += std::to_string(one.size()) + ':' + one;
+            }
+            return replies;
+        };
+        tasks.done = [&](size_t r, const WorkerReply& reply) {
+            std::vector<std::string> parts = SplitReplies(reply, plan[r].size());
+            for (size_t k = 0; k < plan[r].size(); ++k) {
+                if (k < parts.size())
+                    record(plan[r][k], WorkerReply{true, parts[k]});
+                else if (!retry && plan[r].size() > 1)
+                    again.push_back(plan[r][k]);
+                else
+                    record(plan[r][k], reply.bReplied ? WorkerReply{true, ""} : reply);
+            }
+        };
+        RunWorkerTasks(tasks);
+    };
+    draw(runs, false);
+    if (!again.empty()) {
+        std::vector<std::vector<size_t>> singles;
+        for (size_t i : again) singles.push_back({i});
+        draw(singles, true);
+    }
     line.Finish();
 
     // Folder designs link to their files, relative to the page.
