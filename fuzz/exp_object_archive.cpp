@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzing::StoreObject(*copy);
     // A far-flung design makes a long file of jumps; writing is measured elsewhere.
     // The stored bounds are the file's word; measure the points themselves.
-    static_cast<CExpObject*>(copy.get())->FindBounds();
+    // The archive may name a condensed design, whose bounds follow its rendering already.
+    if (auto* expanded = dynamic_cast<CExpObject*>(copy.get())) expanded->FindBounds();
     CRect b = copy->m_rcBounds;
     b.NormalizeRect();
     if ((int64_t)b.right - b.left < 100000 && (int64_t)b.bottom - b.top < 100000) {
